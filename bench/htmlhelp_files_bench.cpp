@@ -3,8 +3,9 @@
 // edit of a project read from disk, with its pages there, at 2,000 and 20,000 topics (the save
 // must grow no faster than the project: compare the two times).
 #include "help/files/htmlhelp_project.h"
-#include "help/model/node_tag.h"
+#include "help/files/htmlhelp_project_file.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +99,6 @@ void BM_ReadHtmlHelpProject(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadHtmlHelpProject)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-
 // A project of `topics` pages on disk, saved once and opened again as the user opens it; each
 // run retitles one topic and saves (the topics, the alias file, the map header and the project
 // file are written).
@@ -136,6 +136,32 @@ BENCHMARK(BM_SaveEditedProject)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Reading the project file of such a project alone, as each save does (it must grow no faster
+// than the file: compare the two times).
+void BM_ReadProjectFile(benchmark::State& state) {
+    const int topics = int(state.range(0));
+    QTemporaryDir dir;
+    {
+        HelpProject p;
+        generate(p, dir.path(), topics);
+        p.toc_dirty = true;
+        QString message;
+        if (!SaveHtmlHelp(p, &message)) state.SkipWithError(message.toUtf8().constData());
+    }
+    for (auto _ : state) {
+        htmlhelp::HhpText hhp;
+        if (!htmlhelp::ReadHhp(dir.path() + "/guide.hhp", &hhp, nullptr) || hhp.lines().size() < topics)
+            state.SkipWithError("the project file did not read");
+    }
+    state.counters["topics"] = topics;
+}
+BENCHMARK(BM_ReadProjectFile)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -32,13 +32,25 @@ bool Open(HelpProject& p, const QByteArray& alias, const QByteArray& header) {
 }
 // Whether the header defines an ID on more than one line: the writer folds those into the one
 // line the compiler takes, so a number only an earlier line gave no longer counts towards the next.
+// The ID is found as the reader finds it: after the first blank that follows the keyword (the
+// first tab where no blank does), up to the next blank or tab; a ";" starts a comment.
 bool DefinesAnIdTwice(const QByteArray& header) {
-    static const QRegularExpression define(QStringLiteral(R"(^\s*#define\s+(\S+))"));
+    static const QRegularExpression define(QStringLiteral(R"(^\s*#define([^ ]*) [ \t]*([^ \t]+)[ \t])"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tabbed(QStringLiteral(R"(^\s*#define[^\t]*\t[ \t]*([^ \t]+)[ \t])"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QSet<QString> ids;
-    for (const QString& line : QString::fromLatin1(header).split(u'\n')) {
-        const QRegularExpressionMatch m = define.match(line);
-        if (!m.hasMatch()) continue;
-        const QString id = m.captured(1).toCaseFolded();
+    for (QString line : QString::fromLatin1(header).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (line.contains(u';')) line.truncate(line.indexOf(u';'));
+        line = line.trimmed();
+        QRegularExpressionMatch m = define.match(line);
+        QString id = m.hasMatch() ? m.captured(2) : QString();
+        if (!m.hasMatch() && !line.contains(u' ')) {
+            m = tabbed.match(line);
+            if (m.hasMatch()) id = m.captured(1);
+        }
+        if (id.isEmpty()) continue;
+        id = id.toCaseFolded();
         if (ids.contains(id)) return true;
         ids.insert(id);
     }

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/text_file_window.h"
 #include "document/page_document.h"
+#include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
@@ -58,12 +59,11 @@ static void AskForTool(MainForm& form, const char* message) {
 
 void MainForm::RunHelpFile() {
     if (!is_javahelp_edition) {
-        // A compiled HTML Help file opens in the configured viewer.
+        // A compiled HTML Help file opens in the configured viewer: the file the compiler makes,
+        // which an author's project names itself.
         const QString viewer = settings().text(settings::chm_viewer);
-        const qsizetype slash = project().proj.lastIndexOf('/');
-        const qsizetype dot = project().proj.lastIndexOf('.');
-        const QString chm = (dot > slash ? project().proj.left(dot) : project().proj) + ".chm";
-        if (!viewer.isEmpty()) Shell::Start(viewer, {helptools::FileArgument(chm)});
+        if (!viewer.isEmpty())
+            Shell::Start(viewer, {helptools::FileArgument(CompiledHelpFile(project().proj))});
         return;
     }
     QString viewer = ToolPath(*this, settings::javahelp_viewer, JavaHelpTool::Viewer);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <tuple>
 
 namespace htmlhelp {
 
@@ -62,14 +63,17 @@ void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int le
     }
 }
 
-// The entries the writer makes of the tree, in order, with their depths.
-QVector<MadeEntry> MadeEntries(const ContentsTree& tree, const QString& proj) {
+// The entries the writer makes of the tree, in order, with their depths and the lines each
+// node was read from (`spans`).
+QVector<MadeEntry> MadeEntries(const ContentsTree& tree, const QString& proj,
+                               const NodeSpans* spans = nullptr) {
     QVector<MadeEntry> out;
     out.reserve(tree.count());
     std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* node,
                                                                    int depth) {
         MadeEntry e{{}, depth};
         EntryText(node, depth, proj, e.text);
+        if (spans) std::tie(e.first, e.last) = spans->value(node, {-1, -1});
         out.append(std::move(e));
         for (int i = 0; i < node->childCount(); ++i)
             walk(node->child(i), depth + 1);
@@ -108,10 +112,9 @@ bool WriteSitemapTree(const ContentsTree& tree, HelpProject& project, bool& dirt
 }
 
 QByteArray ContentsFileText(const HelpProject& project, KeptSitemap* after) {
-    // A file read is kept as its author wrote it but for the entries the user changed; a new
-    // one is written as the program writes it.
-    if (!CanKeep(project.hhc_kept, project.hhcfile)) return SitemapTreeText(project.contents, project);
-    return KeptSitemapText(project.hhc_kept, MadeEntries(project.contents, project.proj), after);
+    return KeptOrNewSitemap(
+        project.hhc_kept, project.hhcfile, [&] { return MadeEntries(project.contents, project.proj); },
+        [&] { return SitemapTreeText(project.contents, project); }, after);
 }
 
 bool WriteContentsFile(HelpProject& project, QString* message) {
@@ -119,14 +122,8 @@ bool WriteContentsFile(HelpProject& project, QString* message) {
     if (project.hhcfile.isEmpty()) project.hhcfile = ProjectBasedName(project.proj, QStringLiteral(".hhc"));
     KeptSitemap after;
     const QByteArray text = ContentsFileText(project, &after);
-    helpfiles::Replaced how{};
-    if (!helpfiles::SaveProjectFile(project, project.hhcfile, QStringLiteral("Table of Contents"), true, text,
-                                    Backup::Keep, message, &how))
-        return false;
-    if (how == helpfiles::Replaced::Left) return true;
-    project.toc_dirty = false;
-    if (!after.path.isEmpty()) project.hhc_kept = after;
-    return true;
+    return SaveSitemapFile(project, project.hhcfile, QStringLiteral("Table of Contents"), text, after,
+                           project.hhc_kept, project.toc_dirty, message);
 }
 
 QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QString& base,
@@ -274,37 +271,51 @@ bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& proj
     return true;
 }
 
+bool ReadKeptSitemapFile(
+    const QString& path, const QString& kind, HelpProject& project, QString* message, KeptSitemap& kept,
+    const std::function<QString(const QStringList&, SitemapLoss*, QVector<MadeEntry>*)>& read, bool utf8) {
+    kept = KeptSitemap();
+    QByteArray bytes;
+    QStringList lines;
+    QVector<MadeEntry> made;
+    const bool ok = ReadSitemapFile(
+        path, kind, project, message,
+        [&](const QStringList& l, SitemapLoss* loss) {
+            const QString refused = read(l, loss, &made);
+            if (refused.isEmpty()) lines = l;
+            return refused;
+        },
+        &bytes);
+    if (ok && !lines.isEmpty()) kept = KeepSitemap(path, bytes, lines, made, project.hh_codepage, utf8);
+    return ok;
+}
+
+bool SaveSitemapFile(HelpProject& project, const QString& path, const QString& what, const QByteArray& text,
+                     const KeptSitemap& after, KeptSitemap& kept, bool& dirty, QString* message) {
+    helpfiles::Replaced how{};
+    if (!helpfiles::SaveProjectFile(project, path, what, true, text, Backup::Keep, message, &how))
+        return false;
+    if (how == helpfiles::Replaced::Left) return true;
+    dirty = false;
+    if (!after.path.isEmpty()) kept = after;
+    return true;
+}
+
 bool ReadContentsFile(HelpProject& project, QString* message) {
     project.contents.clear();
     project.hhc_site_props.clear();
-    project.hhc_kept = KeptSitemap();
-    QByteArray bytes;
-    QStringList read;
-    NodeSpans spans;
-    const bool ok = ReadSitemapFile(
-        project.hhcfile, QStringLiteral("Table of Contents"), project, message,
-        [&](const QStringList& lines, SitemapLoss* loss) {
+    return ReadKeptSitemapFile(
+        project.hhcfile, QStringLiteral("Table of Contents"), project, message, project.hhc_kept,
+        [&](const QStringList& lines, SitemapLoss* loss, QVector<MadeEntry>* made) {
             const QHash<QString, QString> mapIds = TopicMapIds(project);
+            NodeSpans spans;
             project.hhc_site_props = ReadSitemapTree(
                 project.contents, lines, project.proj, true,
                 [&](const QString& page) { return mapIds.value(page.toCaseFolded()); }, loss, &spans);
-            read = lines;
+            // What a save keeps of the file: each node's lines as read.
+            *made = MadeEntries(project.contents, project.proj, &spans);
             return QString();
-        },
-        &bytes);
-    if (!ok || read.isEmpty()) return ok;
-    // What a save keeps of the file: each node's lines as read.
-    QVector<std::pair<int, int>> nodeSpans;
-    std::function<void(const ContentsTree::Node*)> walk = [&](const ContentsTree::Node* node) {
-        nodeSpans.append(spans.value(node, {-1, -1}));
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i));
-    };
-    for (int i = 0; i < project.contents.topLevelCount(); ++i)
-        walk(project.contents.topLevel(i));
-    project.hhc_kept = KeepSitemap(project.hhcfile, bytes, read, MadeEntries(project.contents, project.proj),
-                                   nodeSpans, project.hh_codepage);
-    return ok;
+        });
 }
 
 } // namespace htmlhelp

@@ -61,5 +61,17 @@ bool ReadContentsFile(HelpProject& project, QString* message);
 bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
                      const std::function<QString(const QStringList&, SitemapLoss*)>& read,
                      QByteArray* bytes = nullptr);
+// ReadSitemapFile, keeping in `kept` what a save keeps of the file: `read` also gives the entries
+// the writer makes of what it read, with the lines each was read from (KeepSitemap, `utf8` as
+// there).
+bool ReadKeptSitemapFile(
+    const QString& path, const QString& kind, HelpProject& project, QString* message, KeptSitemap& kept,
+    const std::function<QString(const QStringList&, SitemapLoss*, QVector<MadeEntry>*)>& read,
+    bool utf8 = false);
+// Saves `text` (KeptOrNewSitemap, which gave `after`) as the sitemap at `path`, keeping the old
+// file as the backup: `dirty` clears and `kept` becomes `after` once the file holds it. On
+// failure: false and "Unable to write <what> file. Is the file read-only?" with the reason.
+bool SaveSitemapFile(HelpProject& project, const QString& path, const QString& what, const QByteArray& text,
+                     const KeptSitemap& after, KeptSitemap& kept, bool& dirty, QString* message);
 
 } // namespace htmlhelp

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace htmlhelp {
 
@@ -97,9 +98,9 @@ std::vector<IndexNode> IndexTree(const QVector<EntryRow>& rows) {
     return nodes;
 }
 
-void WriteNode(QString& out, const std::vector<IndexNode>& nodes, int node, int level,
-               const QVector<EntryRow>& rows, const QString& proj) {
-    const IndexNode& n = nodes[std::size_t(node)];
+// The entry of a node without its sub-entries.
+void NodeEntry(QString& out, const IndexNode& n, int level, const QVector<EntryRow>& rows,
+               const QString& proj) {
     if (n.row >= 0) {
         WriteEntry(out, rows[n.row], level, proj);
     } else {
@@ -107,6 +108,12 @@ void WriteNode(QString& out, const std::vector<IndexNode>& nodes, int node, int 
         const QString keyword = sep < 0 ? n.fullKey : n.fullKey.mid(sep + kLevelSeparator.size());
         WriteEntry(out, EntryRow{keyword, {}, n.fullKey}, level, proj);
     }
+}
+
+void WriteNode(QString& out, const std::vector<IndexNode>& nodes, int node, int level,
+               const QVector<EntryRow>& rows, const QString& proj) {
+    const IndexNode& n = nodes[std::size_t(node)];
+    NodeEntry(out, n, level, rows, proj);
     if (n.children.empty()) return;
     out += NestedList(level, true);
     for (const int child : n.children)
@@ -114,18 +121,41 @@ void WriteNode(QString& out, const std::vector<IndexNode>& nodes, int node, int 
     out += NestedList(level, false);
 }
 
+// The entries the writer makes of the index, in order, with their depths.
+QVector<MadeEntry> MadeEntries(const QVector<EntryRow>& rows, const std::vector<IndexNode>& nodes,
+                               const QString& proj) {
+    QVector<MadeEntry> out;
+    out.reserve(qsizetype(nodes.size()));
+    std::function<void(int, int)> walk = [&](int node, int level) {
+        const IndexNode& n = nodes[std::size_t(node)];
+        MadeEntry e{{}, level};
+        NodeEntry(e.text, n, level, rows, proj);
+        out.append(std::move(e));
+        for (const int child : n.children)
+            walk(child, level + 1);
+    };
+    for (const int top : nodes.front().children)
+        walk(top, 1);
+    return out;
+}
+
 } // namespace
 
-QByteArray IndexFileText(const HelpProject& project) {
+QByteArray IndexFileText(const HelpProject& project, KeptSitemap* after) {
     // Each sub-entry goes under the entry it was read under (that copy of its keyword); a row an
     // edit made lies under the first copy (any case when its keyword has no entry in its own).
     const QVector<EntryRow> rows = project.index.rows();
     const std::vector<IndexNode> nodes = IndexTree(rows);
-    QString out = SitemapHead(project.hhk_site_props);
-    for (const int top : nodes.front().children)
-        WriteNode(out, nodes, top, 1, rows, project.proj);
-    out += SitemapTail();
-    return EncodeLines(out);
+    return KeptOrNewSitemap(
+        project.hhk_kept, project.hhkfile, [&] { return MadeEntries(rows, nodes, project.proj); },
+        [&] {
+            QString out = SitemapHead(project.hhk_site_props);
+            for (const int top : nodes.front().children)
+                WriteNode(out, nodes, top, 1, rows, project.proj);
+            out += SitemapTail();
+            return EncodeLines(out);
+        },
+        after);
 }
 
 bool WriteIndexFile(HelpProject& project, QString* message) {
@@ -133,15 +163,14 @@ bool WriteIndexFile(HelpProject& project, QString* message) {
     // Nothing to write while the index is as read (a project without an index file gets one only
     // once its index is edited).
     if (!project.index_dirty) return true;
-    helpfiles::Replaced how{};
-    if (!helpfiles::SaveProjectFile(project, project.hhkfile, QStringLiteral("Index"), project.index_dirty,
-                                    IndexFileText(project), Backup::Keep, message, &how))
-        return false;
-    if (how != helpfiles::Replaced::Left) project.index_dirty = false;
-    return true;
+    KeptSitemap after;
+    const QByteArray text = IndexFileText(project, &after);
+    return SaveSitemapFile(project, project.hhkfile, QStringLiteral("Index"), text, after, project.hhk_kept,
+                           project.index_dirty, message);
 }
 
-QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss) {
+QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss,
+                       QVector<MadeEntry>* made) {
     project.index.clear();
     // Topics by page, any case; the first row of a page takes the keys.
     QVector<TopicRow> topics = project.topics.rows();
@@ -264,6 +293,11 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
                 fileKey(t, row.fullKey);
         budget -= row.text.size() + row.fullKey.size();
         overBudget = budget < 0;
+        if (made) {
+            MadeEntry m{{}, depth, e.line - 1, e.lastLine - 1};
+            WriteEntry(m.text, row, depth, project.proj);
+            made->append(std::move(m));
+        }
         rows.append(row);
         return lost;
     };
@@ -278,9 +312,14 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
 bool ReadIndexFile(HelpProject& project, QString* message) {
     project.index.clear();
     project.hhk_site_props.clear();
-    return ReadSitemapFile(
-        project.hhkfile, QStringLiteral("Index"), project, message,
-        [&](const QStringList& lines, SitemapLoss* loss) { return ReadIndexLines(project, lines, loss); });
+    // Kept in UTF-8: the help compiler makes the viewers' index of the file's keywords read as
+    // UTF-8, whatever the file's code page or declaration says.
+    return ReadKeptSitemapFile(
+        project.hhkfile, QStringLiteral("Index"), project, message, project.hhk_kept,
+        [&](const QStringList& lines, SitemapLoss* loss, QVector<MadeEntry>* made) {
+            return ReadIndexLines(project, lines, loss, made);
+        },
+        true);
 }
 
 } // namespace htmlhelp

@@ -11,7 +11,10 @@ class HelpProject;
 
 namespace htmlhelp {
 
-QByteArray IndexFileText(const HelpProject& project);
+// The whole file for the project's index: the file read, with the lines of every entry the user
+// did not change as read and in its encoding (`after` gets what is kept of it then); a file the
+// project did not read as the program writes one, with the kept site-properties block.
+QByteArray IndexFileText(const HelpProject& project, KeptSitemap* after = nullptr);
 // Saves the index to hhkfile (named after the project when empty) when index_dirty is set or
 // there is no such file, keeping the old file as the backup; index_dirty clears once the file
 // holds the index. On failure: false and
@@ -25,10 +28,12 @@ bool WriteIndexFile(HelpProject& project, QString* message);
 // kMaxEntryDepth (deeper ones join the deepest level); a keyword written several times keeps its
 // own sub-entries (EntryRow::copies). Lines whose sub-entries would repeat more text than
 // EntryTextBudget allows are not read: the index stays empty and the reason comes back (empty
-// when the lines were read).
-QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss = nullptr);
-// Reads hhkfile and notes in files_read how; a missing file gives an empty index, one that
-// cannot be used leaves it empty: false with the message.
+// when the lines were read). `made` gets the entry the writer makes of each row read, in file
+// order, with the lines it was read from.
+QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss = nullptr,
+                       QVector<MadeEntry>* made = nullptr);
+// Reads hhkfile and notes in files_read how, and what a save keeps of it (hhk_kept); a missing
+// file gives an empty index, one that cannot be used leaves it empty: false with the message.
 bool ReadIndexFile(HelpProject& project, QString* message);
 
 } // namespace htmlhelp

@@ -13,6 +13,18 @@
 
 using namespace htmlhelp;
 
+namespace {
+// The full path of a file an option of [OPTIONS] names, or the project's name with `ext` for an
+// option that names no file (missing, empty, or "file://host"). `folder`: the project's.
+QString NamedFile(const HhpText& hhp, const QString& proj, const QString& folder, const QString& key,
+                  const QString& ext) {
+    const QString options = QStringLiteral("OPTIONS");
+    const QString name = hhp.name(hhp.lineOf(options, key), hhp.value(options, key, QString()), folder);
+    const QString path = name.isEmpty() ? QString() : MakeFullPathRel(name, proj);
+    return path.isEmpty() ? ProjectBasedName(proj, ext) : path;
+}
+} // namespace
+
 bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.ShowProgress(QStringLiteral("Reading Project File..."));
     if (project.proj_path.isEmpty()) project.proj_path = QFileInfo(project.proj).path();
@@ -43,14 +55,10 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     const QString options = QStringLiteral("OPTIONS");
     // A name that names no file (an empty one, or "file://host") is none: the project's own name
     // stands in, as the writer would otherwise name it on the next read.
-    const auto namedOr = [&](const QString& key, const QString& ext) {
-        const QString name =
-            hhp.name(hhp.lineOf(options, key), hhp.value(options, key, QString()), project.proj_path);
-        const QString path = name.isEmpty() ? QString() : MakeFullPathRel(name, project.proj);
-        return path.isEmpty() ? ProjectBasedName(project.proj, ext) : path;
-    };
-    project.hhcfile = namedOr(QStringLiteral("Contents file"), QStringLiteral(".hhc"));
-    project.hhkfile = namedOr(QStringLiteral("Index file"), QStringLiteral(".hhk"));
+    project.hhcfile = NamedFile(hhp, project.proj, project.proj_path, QStringLiteral("Contents file"),
+                                QStringLiteral(".hhc"));
+    project.hhkfile =
+        NamedFile(hhp, project.proj, project.proj_path, QStringLiteral("Index file"), QStringLiteral(".hhk"));
     project.project_title = hhp.value(options, QStringLiteral("Title"), QString());
     // Named as the writer names it, from the project folder, however the file wrote it.
     const QString defaultTopic = QStringLiteral("Default Topic");
@@ -95,4 +103,11 @@ bool SaveHtmlHelp(HelpProject& project, QString* message) {
     } held{project.saveDialogue.textsHeld = true};
     return WriteMapFiles(project, message) && WriteContentsFile(project, message) &&
            WriteIndexFile(project, message) && WriteProjectFile(project, message, read ? &hhp : nullptr);
+}
+
+QString CompiledHelpFile(const QString& proj) {
+    HhpText hhp;
+    if (!ReadHhp(proj, &hhp, nullptr)) return ProjectBasedName(proj, QStringLiteral(".chm"));
+    return NamedFile(hhp, proj, QFileInfo(proj).path(), QStringLiteral("Compiled file"),
+                     QStringLiteral(".chm"));
 }

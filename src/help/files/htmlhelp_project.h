@@ -14,3 +14,7 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages);
 // Writes the alias file and map header, the contents, the index and the project file, in that
 // order, stopping at the first that fails (false with its message; later files untouched).
 bool SaveHtmlHelp(HelpProject& project, QString* message);
+
+// The compiled help file the compiler makes of the project file `proj`: the file its
+// "Compiled file=" names (relative to the project folder), else the project's name with ".chm".
+QString CompiledHelpFile(const QString& proj);

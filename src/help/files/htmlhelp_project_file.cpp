@@ -390,8 +390,11 @@ namespace {
 class FilesSection {
   public:
     FilesSection(const HelpProject& project, const QString& codePage) : m_p(project), m_codePage(codePage) {
-        for (int i = int(project.topics.size()) - 1; i >= 0; --i)
+        for (int i = int(project.topics.size()) - 1; i >= 0; --i) {
+            const auto first = m_byPath.constFind(project.topics[i].fullPath);
+            if (first != m_byPath.cend()) m_nextOfPage.insert(i, *first);
             m_byPath.insert(project.topics[i].fullPath, i);
+        }
     }
 
     // The lines of the old section, from its header (excluded) to the next one.
@@ -416,25 +419,43 @@ class FilesSection {
             const QString name = hhp.name(i, entry, folder);
             const QString path = MakeFullPath(name, m_p.proj_path.isEmpty() ? folder : m_p.proj_path);
             const bool titled = i + 1 < to && hhp.lines()[i + 1].contains(titleMark);
-            const auto topic = m_byPath.constFind(path);
-            if (topic != m_byPath.cend() && !m_written.contains(*topic)) {
-                m_written.insert(*topic);
+            // A page listed several times is several topics, each in its place: a line goes to the
+            // first of them not written yet that has its title, else to the first not written. A
+            // line without a title line made a topic only where its page shows a title.
+            const auto rows = m_byPath.constFind(path);
+            std::optional<QString> title;
+            if (titled) {
+                const QString& next = hhp.lines()[i + 1];
+                title = next.mid(next.indexOf(titleMark) + titleMark.size());
+            } else if (rows != m_byPath.cend()) {
+                title = PagesOwnTitle(path);
+            }
+            int topic = -1;
+            if (rows != m_byPath.cend() && title)
+                for (int r = *rows; r >= 0; r = m_nextOfPage.value(r, -1)) {
+                    if (m_written.contains(r)) continue;
+                    if (topic < 0) topic = r;
+                    if (m_p.topics[r].title == *title) {
+                        topic = r;
+                        break;
+                    }
+                }
+            if (topic >= 0) {
+                m_written.insert(topic);
                 m_out << asRead;
-                const TopicRow& row = m_p.topics[*topic];
+                const TopicRow& row = m_p.topics[topic];
                 if (titled) {
-                    const QString& next = hhp.lines()[i + 1];
-                    const QString title = next.mid(next.indexOf(titleMark) + titleMark.size());
                     // Texts go into the code page, whatever the line was read in.
-                    m_out << (title == row.title ? Line(next) : Line(titleMark + row.title));
+                    m_out << (*title == row.title ? Line(hhp.lines()[i + 1]) : Line(titleMark + row.title));
                     ++i;
-                } else if (PagesOwnTitle(row.fullPath) != row.title) {
+                } else if (*title != row.title) {
                     m_out << Line(titleMark + row.title);
                 }
                 continue;
             }
             // A file that is no topic: kept when it is no page (a picture, a script); a page taken
             // out of the project (one with a title line is one) goes, with its title.
-            if (topic == m_byPath.cend() && !titled && IsKeptFile(m_p, name)) {
+            if (rows == m_byPath.cend() && !titled && IsKeptFile(m_p, name)) {
                 m_out << asRead;
                 continue;
             }
@@ -479,7 +500,10 @@ class FilesSection {
 
     const HelpProject& m_p;
     QString m_codePage;
+    // The first topic of each page, and the next topic of the same page after a topic, in table
+    // order (a page is seldom listed twice).
     QHash<QString, int> m_byPath;
+    QHash<int, int> m_nextOfPage;
     QSet<int> m_written;
     QSet<QString> m_support;
     QVector<Line> m_out;

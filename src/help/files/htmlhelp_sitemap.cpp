@@ -844,8 +844,7 @@ QVector<int> MatchEntries(const QVector<KeptSitemap::Entry>& was, const QVector<
 } // namespace
 
 KeptSitemap KeepSitemap(const QString& path, const QByteArray& bytes, const QStringList& lines,
-                        const QVector<MadeEntry>& made, const QVector<std::pair<int, int>>& spans,
-                        const QString& codePage) {
+                        const QVector<MadeEntry>& made, const QString& codePage, bool utf8Only) {
     KeptSitemap kept;
     // A file read by a byte-order mark is written as the program writes it.
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
@@ -861,12 +860,19 @@ KeptSitemap KeepSitemap(const QString& path, const QByteArray& bytes, const QStr
                     : codePage.isEmpty() ? QStringLiteral("windows-1252")
                                          : codePage;
     if (IsLatin1Name(kept.encoding.toLower())) kept.encoding = QStringLiteral("windows-1252");
+    if (utf8Only) {
+        // Under a declaration of another charset the file would read wrongly: it is written anew.
+        if (!declared.isEmpty() && declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
+            declared.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
+            return KeptSitemap();
+        kept.encoding = QStringLiteral("UTF-8");
+    }
     if (!QStringEncoder(kept.encoding.toLatin1().constData()).isValid()) return KeptSitemap();
     kept.endsWithEol = bytes.endsWith('\n') || bytes.endsWith('\r');
     // An entry's lines are its own when no other entry and no list tag stands on them.
     int previousLast = -1;
     for (qsizetype i = 0; i < made.size(); ++i) {
-        KeptSitemap::Entry e{made[i].text, made[i].depth, spans.value(i).first, spans.value(i).second};
+        KeptSitemap::Entry e{made[i].text, made[i].depth, made[i].first, made[i].last};
         bool own = e.first > previousLast && e.first >= 0 && e.last >= e.first && e.last < lines.size();
         for (int l = e.first; own && l <= e.last; ++l)
             own = !lines[l].contains(QLatin1String("<UL"), Qt::CaseInsensitive) &&
@@ -878,6 +884,14 @@ KeptSitemap KeepSitemap(const QString& path, const QByteArray& bytes, const QStr
         kept.entries.append(e);
     }
     return kept;
+}
+
+QByteArray KeptOrNewSitemap(const KeptSitemap& kept, const QString& path,
+                            const std::function<QVector<MadeEntry>()>& now,
+                            const std::function<QByteArray()>& anew, KeptSitemap* after) {
+    // A file read is kept as its author wrote it but for the entries the user changed; a new
+    // one is written as the program writes it.
+    return CanKeep(kept, path) ? KeptSitemapText(kept, now(), after) : anew();
 }
 
 bool CanKeep(const KeptSitemap& kept, const QString& path) {

@@ -127,24 +127,31 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
 
 // ---- Keeping a file as its author wrote it
 
-// One entry of a tree as the writer makes it (without its sub-entries), and its depth.
+// One entry as the writer makes it (without its sub-entries), its depth, and for an entry read
+// the 0-based first and last lines it was read from (-1 for none).
 struct MadeEntry {
     QString text;
     int depth = 1;
+    int first = -1, last = -1;
 };
-// What a save keeps of a sitemap read from `bytes` as `lines`: `made` holds each node's entry in
-// order, `spans` the 0-based first and last lines it was read from ({-1, -1} for none). A file
-// without a charset of its own that is no UTF-8 is in `codePage`. Empty for a file the writer
+// What a save keeps of a sitemap read from `bytes` as `lines`: `made` holds the entries the
+// writer makes of what was read, in file order. A file without a charset of its own that is no
+// UTF-8 is in `codePage`. With `utf8` the file is written in UTF-8 whatever it was read in, its
+// lines kept as text; one declaring another charset is not kept. Empty for a file the writer
 // cannot keep (one read by its byte-order mark, or in an encoding the converters lack).
 KeptSitemap KeepSitemap(const QString& path, const QByteArray& bytes, const QStringList& lines,
-                        const QVector<MadeEntry>& made, const QVector<std::pair<int, int>>& spans,
-                        const QString& codePage);
+                        const QVector<MadeEntry>& made, const QString& codePage, bool utf8 = false);
 // Whether the file at `path` can be written from what was kept of it.
 bool CanKeep(const KeptSitemap& kept, const QString& path);
 // The file for the entries `now`: the lines of each entry that did not change, and of the lists
 // between two such entries, as read; the others as the writer makes them; all in the file's
 // encoding, each character it lacks as a reference. `after` gets what is kept of the result.
 QByteArray KeptSitemapText(const KeptSitemap& kept, const QVector<MadeEntry>& now, KeptSitemap* after);
+// The file of a sitemap at `path`: as KeptSitemapText keeps it for the entries `now` makes when
+// `kept` is of that file, else as `anew` writes it.
+QByteArray KeptOrNewSitemap(const KeptSitemap& kept, const QString& path,
+                            const std::function<QVector<MadeEntry>()>& now,
+                            const std::function<QByteArray()>& anew, KeptSitemap* after);
 
 // The full path of a page named in a sitemap, relative to the project file's folder: "\\" reads
 // as "/", and a name starting with "\\" starts at the project folder (not the root).

@@ -129,6 +129,7 @@ struct HelpProjectRecord : HelpProjectFields {
     QString hhc_site_props;          // the contents file's site-properties block, as read
     KeptSitemap hhc_kept;            // the contents file as read
     QString hhk_site_props;          // the index file's site-properties block, as read
+    KeptSitemap hhk_kept;            // the index file as read
     // The code page of the HTML Help project's language, in which its files without a charset
     // of their own are read; empty when the language has none known.
     QString hh_codepage;

@@ -114,6 +114,8 @@ void roundTripIndex(const QString& in, const QString& out) {
     p.hhkfile = in;
     QString message;
     ASSERT_TRUE(htmlhelp::ReadIndexFile(p, &message)) << message.toStdString();
+    // The writer's own form, as for a file the project did not read: a file read is kept.
+    p.hhk_kept = KeptSitemap();
     testutil::writeFile(out, htmlhelp::IndexFileText(p));
 }
 

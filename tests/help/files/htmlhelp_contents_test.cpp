@@ -551,13 +551,18 @@ TEST(HtmlHelpContents, AnUnnamedMergeEntryIsKeptThroughAnEdit) {
 TEST(HtmlHelpContents, AnEditKeepsTheAuthorsLinesAndCodePage) {
     QTemporaryDir dir;
     const QString d = dir.path();
-    for (const char* page : {"a", "b", "c", "d"})
-        testutil::writeFile(d + "/" + page + ".htm", QByteArray("<html><head><title>") + page +
-                                                         "</title></head><body>x</body></html>");
+    for (const char* page : {"a", "b", "c", "d",
+                             "Gr\xc3\xb6\xc3\x9f"
+                             "e"})
+        testutil::writeFile(d + "/" + QString::fromUtf8(page) + ".htm",
+                            QByteArray("<html><head><title>") + page +
+                                "</title></head><body>x</body></html>");
     testutil::writeFile(d + "/hilfe.hhp",
                         "[OPTIONS]\r\nCompiled file=hilfe.chm\r\nContents file=Inhalt.hhc\r\n"
                         "Default topic=a.htm\r\nLanguage=0x407 Deutsch (Deutschland)\r\n"
-                        "Binary TOC=Yes\r\n\r\n[FILES]\r\na.htm\r\nb.htm\r\nc.htm\r\nd.htm\r\n");
+                        "Binary TOC=Yes\r\n\r\n[FILES]\r\na.htm\r\nb.htm\r\nc.htm\r\nd.htm\r\n"
+                        "Gr\xc3\xb6\xc3\x9f"
+                        "e.htm\r\n");
     const QStringList head = {"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">",
                               "<HTML>",
                               "<HEAD>",
@@ -613,8 +618,10 @@ TEST(HtmlHelpContents, AnEditKeepsTheAuthorsLinesAndCodePage) {
     // Three entries change: one renamed, one added after it, one taken out.
     Node* book = p.contents.topLevel(0);
     p.contents.setText(book->child(1), QString::fromUtf8("Anhang \u201eMa\u00dfe\u201c"));
+    // The new entry's page has a name beyond ASCII: in the code page too, as the viewers read it.
     p.contents.add(book->child(1), ContentsTree::Relation::Next,
-                   {QString::fromUtf8("Neu \u2713"), NodeTag{d + "/a.htm", "", ""}, 3, 3});
+                   {QString::fromUtf8("Neu \u2713"),
+                    NodeTag{d + QString::fromUtf8("/Gr\u00f6\u00dfe.htm"), "", ""}, 3, 3});
     p.contents.remove(p.contents.topLevel(1));
     p.toc_dirty = true;
     ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)) << message.toStdString();
@@ -627,6 +634,9 @@ TEST(HtmlHelpContents, AnEditKeepsTheAuthorsLinesAndCodePage) {
                                  "e\x93"))
         << written.toStdString();
     EXPECT_TRUE(written.contains("Neu &#10003;")) << written.toStdString();
+    EXPECT_TRUE(written.contains("value=\"Gr\xf6\xdf"
+                                 "e.htm\""))
+        << written.toStdString();
     EXPECT_TRUE(written.contains("<param name=\"Comment\" value=\"vom Autor\">"));
     EXPECT_FALSE(written.contains("Register"));
 
@@ -651,4 +661,10 @@ TEST(HtmlHelpContents, AnEditKeepsTheAuthorsLinesAndCodePage) {
     EXPECT_TRUE(strings.contains("Kapitel \x84Grundlagen\x93"));
     EXPECT_TRUE(strings.contains("Anhang \x84Ma\xdf"
                                  "e\x93"));
+    // The new entry's page is named in the code page among the compiled file's addresses, and is
+    // in the compiled file under the name the disk gives it.
+    EXPECT_TRUE(testutil::readFile(d + "/out/#URLSTR")
+                    .contains("Gr\xf6\xdf"
+                              "e.htm"));
+    EXPECT_TRUE(QFileInfo::exists(d + QString::fromUtf8("/out/Gr\u00f6\u00dfe.htm")));
 }

@@ -4,8 +4,10 @@
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/model/help_project.h"
+#include "support/help_tools.h"
 #include "support/test_util.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -383,6 +385,142 @@ TEST(HtmlHelpIndex, TextsComeBackAsTyped) {
     // The topic's keys name the rows again, so taking one out finds it.
     back.DeleteKeyFromIndex("10. DHAT: a dynamic heap analysis tool", d + "/opts.htm");
     EXPECT_EQ(back.index.lastWithKey("10. DHAT: a dynamic heap analysis tool"), -1);
+}
+
+// An index file as old authoring tools wrote it: Windows-1252 without a charset of its own (the
+// project's language says German), "<LI> <OBJECT" without "</LI>", tabs, a generator line, the
+// keyword written again as its page's title. After an edit of three entries every other line
+// stays as read (an edit rewrote every line). The file goes to UTF-8, as the compiler reads it
+// to make the viewers' index: in the code page each keyword beyond ASCII lost its letters there.
+TEST(HtmlHelpIndex, AnEditKeepsTheAuthorsLines) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const char* page : {"a", "b", "c"})
+        testutil::writeFile(d + "/" + page + ".htm", QByteArray("<html><head><title>") + page +
+                                                         "</title></head><body>x</body></html>");
+    testutil::writeFile(d + "/hilfe.hhp",
+                        "[OPTIONS]\r\nCompiled file=hilfe.chm\r\nIndex file=Stichwort.hhk\r\n"
+                        "Default topic=a.htm\r\nLanguage=0x407 Deutsch (Deutschland)\r\n\r\n"
+                        "[FILES]\r\na.htm\r\nb.htm\r\nc.htm\r\n");
+    const QStringList head = {"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">",
+                              "<HTML>",
+                              "<HEAD>",
+                              "<meta name=\"GENERATOR\" content=\"Microsoft&reg; HTML Help Workshop 4.1\">",
+                              "<!-- Sitemap 1.0 -->",
+                              "</HEAD><BODY>",
+                              "<OBJECT type=\"text/site properties\">",
+                              "\t<param name=\"FrameName\" value=\"rechts\">",
+                              "</OBJECT>",
+                              "<UL>"};
+    const QStringList first = {
+        QString::fromUtf8("\t<LI> <OBJECT type=\"text/sitemap\">"),
+        QString::fromUtf8("\t\t<param name=\"Name\" value=\"Gr\u00f6\u00dfen\">"),
+        QString::fromUtf8("\t\t<param name=\"Name\" value=\"Gr\u00f6\u00dfen\">"),
+        "\t\t<param name=\"Local\" value=\"a.htm\">",
+        "\t\t</OBJECT>",
+        "\t<UL>",
+        "\t\t<LI> <OBJECT type=\"text/sitemap\">",
+        QString::fromUtf8("\t\t\t<param name=\"Name\" value=\"Ma\u00dfe \u201emetrisch\u201c\">"),
+        QString::fromUtf8("\t\t\t<param name=\"Name\" value=\"Ma\u00dfe\">"),
+        "\t\t\t<param name=\"Local\" value=\"b.htm#m\">",
+        "\t\t\t</OBJECT>"};
+    const QStringList rest = {"\t</UL>",
+                              "\t<LI> <OBJECT type=\"text/sitemap\">",
+                              "\t\t<param name=\"Name\" value=\"Register\">",
+                              QString::fromUtf8("\t\t<param name=\"See Also\" value=\"Gr\u00f6\u00dfen\">"),
+                              "\t\t</OBJECT>",
+                              "\t<LI> <OBJECT type=\"text/sitemap\">",
+                              QString::fromUtf8("\t\t<param name=\"Name\" value=\"Zubeh\u00f6r\">"),
+                              "\t\t<param name=\"Name\" value=\"Anhang\">",
+                              "\t\t<param name=\"Local\" value=\"c.htm\">",
+                              "\t\t</OBJECT>",
+                              "</UL>",
+                              "</BODY></HTML>"};
+    QStringEncoder cp1252("windows-1252");
+    testutil::writeFile(d + "/Stichwort.hhk",
+                        QByteArray(cp1252((head + first + rest).join("\r\n") + "\r\n")));
+    const auto utf8 = [](const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toUtf8(); };
+
+    HelpProject p;
+    p.proj = d + "/hilfe.hhp";
+    p.proj_path = d;
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(p, &messages)) << messages.join('\n').toStdString();
+    ASSERT_EQ(p.index.size(), 4);
+    EXPECT_EQ(p.index[1].fullKey, QString::fromUtf8("Gr\u00f6\u00dfen    :Ma\u00dfe \u201emetrisch\u201c"));
+    p.index_dirty = true;
+    QString message;
+    ASSERT_TRUE(htmlhelp::WriteIndexFile(p, &message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/Stichwort.hhk"), utf8(head + first + rest));
+
+    // Three entries change: one added, one renamed, one taken out.
+    p.index.insert({QString::fromUtf8("Neu \u2713"), topicrefs::item("Anhang", d + "/c.htm"),
+                    QString::fromUtf8("Neu \u2713")});
+    const int renamed = p.index.lastWithKey(QString::fromUtf8("Zubeh\u00f6r"));
+    ASSERT_GE(renamed, 0);
+    EntryRow row = p.index[renamed];
+    row.text = row.fullKey = QString::fromUtf8("Zubeh\u00f6r \u201ealt\u201c");
+    p.index.setRow(renamed, row);
+    p.index.removeAt(p.index.lastWithKey("Register"));
+    p.index_dirty = true;
+    ASSERT_TRUE(htmlhelp::WriteIndexFile(p, &message)) << message.toStdString();
+    const QByteArray written = testutil::readFile(d + "/Stichwort.hhk");
+    // Every line up to the new entry stays as read, and so does the frame's end.
+    EXPECT_TRUE(written.startsWith(utf8(head + first))) << written.toStdString();
+    EXPECT_TRUE(written.endsWith("</UL>\r\n</BODY></HTML>\r\n")) << written.toStdString();
+    EXPECT_FALSE(written.contains("charset"));
+    EXPECT_TRUE(written.contains(QString::fromUtf8("Zubeh\u00f6r \u201ealt\u201c").toUtf8()))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QString::fromUtf8("Neu \u2713").toUtf8())) << written.toStdString();
+    EXPECT_FALSE(written.contains("Register"));
+
+    HelpProject back;
+    back.proj = p.proj;
+    back.proj_path = d;
+    ASSERT_TRUE(ReadHtmlHelpProject(back, &messages)) << messages.join('\n').toStdString();
+    EXPECT_EQ(back.index.rows(), p.index.rows());
+
+    // The viewers' index holds each keyword as typed.
+    const testutil::ToolExit compiled = testutil::runIn(d, "chmcmd", {"hilfe.hhp"});
+    ASSERT_EQ(compiled.code, 0) << compiled.out.toStdString();
+    const testutil::ToolExit extracted = testutil::runIn(d, "extract_chmLib", {"hilfe.chm", d + "/out"});
+    ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
+    const QByteArray btree = testutil::readFile(d + "/out/$WWKeywordLinks/BTree");
+    for (const QString& keyword :
+         {QString::fromUtf8("Gr\u00f6\u00dfen"), QString::fromUtf8("Zubeh\u00f6r \u201ealt\u201c")}) {
+        const QByteArray utf16(reinterpret_cast<const char*>(keyword.utf16()), keyword.size() * 2);
+        EXPECT_TRUE(btree.contains(utf16)) << keyword.toStdString();
+    }
+}
+
+// A file that declares its code page is written anew in UTF-8 on an edit, saying so: the author's
+// lines under its declaration would read as the code page.
+TEST(HtmlHelpIndex, AFileDeclaringACodePageIsWrittenAnew) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/a.htm", "<html><head><title>a</title></head><body>x</body></html>");
+    testutil::writeFile(d + "/h.hhp", "[OPTIONS]\r\nIndex file=h.hhk\r\n\r\n[FILES]\r\na.htm\r\n");
+    testutil::writeFile(d + "/h.hhk",
+                        "<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                        "charset=windows-1252\"></HEAD><BODY>\r\n<UL>\r\n"
+                        "<LI> <OBJECT type=\"text/sitemap\">\r\n<param name=\"Name\" value=\"Gr\xf6\xdf"
+                        "en\">\r\n<param name=\"Local\" value=\"a.htm\">\r\n</OBJECT>\r\n</UL>\r\n"
+                        "</BODY></HTML>\r\n");
+    HelpProject p;
+    p.proj = d + "/h.hhp";
+    p.proj_path = d;
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(p, &messages)) << messages.join('\n').toStdString();
+    p.index.insert(
+        {QString::fromUtf8("Ma\u00dfe"), topicrefs::item("a", d + "/a.htm"), QString::fromUtf8("Ma\u00dfe")});
+    p.index_dirty = true;
+    QString message;
+    ASSERT_TRUE(htmlhelp::WriteIndexFile(p, &message)) << message.toStdString();
+    HelpProject back;
+    back.proj = p.proj;
+    back.proj_path = d;
+    ASSERT_TRUE(ReadHtmlHelpProject(back, &messages)) << messages.join('\n').toStdString();
+    EXPECT_EQ(back.index.rows(), p.index.rows());
 }
 
 } // namespace

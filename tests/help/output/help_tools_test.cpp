@@ -248,6 +248,26 @@ TEST_F(HelpTools, RecordedStarts) {
     EXPECT_EQ(form->project().help_mode, 1);
 }
 
+// The compiled HTML Help file opens in the viewer under the name the project file gives it (the
+// project's own name was opened, a file the compiler never made or one gone stale).
+TEST_F(HelpTools, RunOpensTheCompiledFileTheProjectNames) {
+    form->setJavaHelpEdition(false);
+    form->settings().set(settings::chm_viewer, "/usr/bin/xchm");
+    form->project().proj = folder + "/Handbuch.hhp";
+    testutil::writeFile(
+        form->project().proj,
+        "[OPTIONS]\r\nCompiled file=Ausgabe\\Handbuch-Ausgabe.chm\r\n\r\n[FILES]\r\na.htm\r\n");
+    form->commands().run(CommandId::ToolRun);
+    // A project file without the option: the compiler names the file after the project.
+    form->project().proj = folder + "/guide.hhp";
+    testutil::writeFile(form->project().proj, "[OPTIONS]\r\nTitle=Guide\r\n\r\n[FILES]\r\na.htm\r\n");
+    form->commands().run(CommandId::ToolRun);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].program, "/usr/bin/xchm");
+    EXPECT_EQ(started[0].args, QStringList({folder + "/Ausgabe/Handbuch-Ausgabe.chm"}));
+    EXPECT_EQ(started[1].args, QStringList({folder + "/guide.chm"}));
+}
+
 // The report from the window; in the web engine every file link of the page names a file.
 TEST_F(HelpTools, TopicReportLinksNameExistingFiles) {
     form->WriteTopicReport();
