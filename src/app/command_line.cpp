@@ -99,10 +99,18 @@ QString CommandLineHelp() {
 
 bool IsToolkitOption(const QString& option) {
     // The toolkit's own options (its application objects and the X11 platform's).
-    static const QStringList kToolkit = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
-        "qwindowicon", "qwindowtitle", "reverse", "session", "testability", "display", "geometry", "title",
-        "icon", "name", "style", "stylesheet", "widgetcount", "nograb", "dograb", "sync", "visual"};
+    static const QStringList kToolkit = {"platform",      "platformpluginpath",
+                                         "platformtheme", "plugin",
+                                         "qmljsdebugger", "qwindowgeometry",
+                                         "qwindowicon",   "qwindowtitle",
+                                         "reverse",       "session",
+                                         "testability",   "display",
+                                         "geometry",      "title",
+                                         "icon",          "name",
+                                         "style",         "stylesheet",
+                                         "widgetcount",   "nograb",
+                                         "dograb",        "sync",
+                                         "visual"};
     QString name = option.mid(option.startsWith(QLatin1String("--")) ? 2 : 1);
     return kToolkit.contains(name.section(u'=', 0, 0));
 }

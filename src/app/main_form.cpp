@@ -1,5 +1,4 @@
 #include "app/main_form.h"
-#include "platform/line_box_accessible.h"
 #include "app/app_icons.h"
 #include "app/file_pane.h"
 #include "app/help_key.h"
@@ -10,6 +9,7 @@
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"
+#include "platform/line_box_accessible.h"
 
 #include "app/web_window.h"
 #include "platform/dhtml_edit.h"

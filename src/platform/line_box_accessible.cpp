@@ -14,7 +14,8 @@ class LineBoxAccessible : public QAccessibleWidget,
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
 
@@ -33,8 +34,10 @@ class LineBoxAccessible : public QAccessibleWidget,
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (box()->isReadOnly()) s.readOnly = true;
-        else s.editable = true;
+        if (box()->isReadOnly())
+            s.readOnly = true;
+        else
+            s.editable = true;
         s.selectableText = true;
         if (box()->echoMode() != QLineEdit::Normal) s.passwordEdit = true;
         return s;
@@ -54,7 +57,8 @@ class LineBoxAccessible : public QAccessibleWidget,
         const QMargins m = box()->textMargins();
         const int x = m.left() + 2 + fm.horizontalAdvance(shown().left(offset));
         const int y = (box()->height() - fm.height()) / 2;
-        return QRect(box()->mapToGlobal(QPoint(x, y)), QSize(fm.horizontalAdvance(shown().mid(offset, 1)), fm.height()));
+        return QRect(box()->mapToGlobal(QPoint(x, y)),
+                     QSize(fm.horizontalAdvance(shown().mid(offset, 1)), fm.height()));
     }
     int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
     int offsetAtPoint(const QPoint& point) const override {
@@ -79,7 +83,8 @@ class LineBoxAccessible : public QAccessibleWidget,
     }
     void scrollToSubstring(int start, int) override { box()->setCursorPosition(start); }
 
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
         if (!place(&offset, type, start, end)) return {};
         if (whole(type)) {
             *start = *end = 0;
@@ -87,7 +92,8 @@ class LineBoxAccessible : public QAccessibleWidget,
         }
         return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
     }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
         if (!place(&offset, type, start, end)) return {};
         if (whole(type)) {
             *start = *end = characterCount();
@@ -95,7 +101,8 @@ class LineBoxAccessible : public QAccessibleWidget,
         }
         return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
     }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
         if (!place(&offset, type, start, end)) return {};
         const int n = characterCount();
         if (whole(type)) {
@@ -134,7 +141,9 @@ class LineBoxAccessible : public QAccessibleWidget,
   private:
     QLineEdit* box() const { return static_cast<QLineEdit*>(widget()); }
     // A password box gives out what it shows, never what was typed.
-    QString shown() const { return box()->echoMode() == QLineEdit::Normal ? box()->text() : box()->displayText(); }
+    QString shown() const {
+        return box()->echoMode() == QLineEdit::Normal ? box()->text() : box()->displayText();
+    }
     // One line: a line, a paragraph and the whole text are the same.
     static bool whole(QAccessible::TextBoundaryType type) {
         return type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary ||
@@ -144,8 +153,10 @@ class LineBoxAccessible : public QAccessibleWidget,
     // outside the text.
     bool place(int* offset, QAccessible::TextBoundaryType, int* start, int* end) const {
         const int n = characterCount();
-        if (*offset == -2) *offset = cursorPosition();
-        else if (*offset == -1) *offset = n;
+        if (*offset == -2)
+            *offset = cursorPosition();
+        else if (*offset == -1)
+            *offset = n;
         *start = *end = -1;
         return *offset >= 0 && *offset <= n;
     }

@@ -109,9 +109,9 @@ TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
     // The program's help opens in the web window, at the help index when no page fits.
     FormBuy* help = WebWindowOf(form);
     ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(testutil::waitFor(
-        [&] { return help->WebBrowser1->url().toLocalFile() == "/nonexistent/help/index.htm"; }))
-        << help->WebBrowser1->url().toString().toStdString();
+    EXPECT_TRUE(testutil::waitFor([&] {
+        return help->WebBrowser1->url().toLocalFile() == "/nonexistent/help/index.htm";
+    })) << help->WebBrowser1->url().toString().toStdString();
     help->close();
 }
 

@@ -7,10 +7,10 @@
 #include "support/screen_reader.h"
 #include "support/started_form.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
-#include <QAbstractItemView>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QTest>
@@ -82,11 +82,14 @@ TEST_F(WindowKeysDesktopTest, TypedKeysReachThePageAndCtrlTabGoesRound) {
 TEST_F(WindowKeysDesktopTest, CtrlShiftTabGoesBackRound) {
     focusPage();
     keys.press("ctrl+Tab");
-    ASSERT_TRUE(testutil::waitFor([&] { return inSidePane(QApplication::focusWidget()); })) << focusName().toStdString();
+    ASSERT_TRUE(testutil::waitFor([&] { return inSidePane(QApplication::focusWidget()); }))
+        << focusName().toStdString();
     keys.press("ctrl+shift+Tab");
-    ASSERT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); })) << focusName().toStdString();
+    ASSERT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); }))
+        << focusName().toStdString();
     keys.press("ctrl+shift+Tab");
-    EXPECT_TRUE(testutil::waitFor([&] { return inToolBar(QApplication::focusWidget()); })) << focusName().toStdString();
+    EXPECT_TRUE(testutil::waitFor([&] { return inToolBar(QApplication::focusWidget()); }))
+        << focusName().toStdString();
 }
 
 // F10 opens the menu bar at its first menu, a lone Alt enters it there; Escape leaves it and the
@@ -108,17 +111,19 @@ TEST_F(WindowKeysDesktopTest, F10AndLoneAltOpenTheMenuBar) {
         }
         ASSERT_TRUE(testutil::waitFor([&] {
             return QApplication::activePopupWidget() == first->menu() && bar->activeAction() == first;
-        })) << first->text().toStdString() << " "
-            << testutil::describeWidget(QApplication::activePopupWidget()).toStdString() << " "
+        })) << first->text().toStdString()
+            << " " << testutil::describeWidget(QApplication::activePopupWidget()).toStdString() << " "
             << (bar->activeAction() ? bar->activeAction()->text().toStdString() : "none");
         for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {
             keys.press("Escape");
-            testutil::waitFor([&] { return !QApplication::activePopupWidget() && !bar->activeAction(); }, 5000);
+            testutil::waitFor([&] { return !QApplication::activePopupWidget() && !bar->activeAction(); },
+                              5000);
         }
         ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
         caretAfterKeys();
         keys.type("q");
-        EXPECT_TRUE(testutil::waitFor([&] { return paragraph() == "Keysq here"; })) << paragraph().toStdString();
+        EXPECT_TRUE(testutil::waitFor([&] { return paragraph() == "Keysq here"; }))
+            << paragraph().toStdString();
         testutil::designScript(*form, "document.getElementById('p').textContent = 'Keys here'");
     }
     focusPage();
@@ -142,7 +147,8 @@ TEST_F(WindowKeysDesktopTest, EnterInTheStyleBoxGoesBackToThePage) {
     ASSERT_TRUE(testutil::waitFor([&] { return box->currentText() != before; }));
     const QString chosen = box->currentText();
     keys.press("Return");
-    ASSERT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); })) << focusName().toStdString();
+    ASSERT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); }))
+        << focusName().toStdString();
     EXPECT_TRUE(testutil::waitFor([&] { return box->currentText() == chosen; }));
     keys.type("w");
     EXPECT_TRUE(testutil::waitFor([&] {

@@ -43,15 +43,14 @@ class ScreenReaderDesktopTest : public StartedForm {
     DHTMLEdit& design() { return form->page().design(); }
     bool inPage(const QWidget* w) { return w && (w == &design() || design().isAncestorOf(w)); }
     void caretAt(const QString& id, int offset) {
-        testutil::designScript(*form, QString("var r = document.createRange(); r.setStart(document.getElementById"
-                                              "('%1').firstChild, %2); r.collapse(true); getSelection()."
-                                              "removeAllRanges(); getSelection().addRange(r);")
-                                          .arg(id)
-                                          .arg(offset));
+        testutil::designScript(*form,
+                               QString("var r = document.createRange(); r.setStart(document.getElementById"
+                                       "('%1').firstChild, %2); r.collapse(true); getSelection()."
+                                       "removeAllRanges(); getSelection().addRange(r);")
+                                   .arg(id)
+                                   .arg(offset));
     }
-    int caretOffset() {
-        return testutil::designScript(*form, "getSelection().focusOffset").toInt();
-    }
+    int caretOffset() { return testutil::designScript(*form, "getSelection().focusOffset").toInt(); }
     static bool fromBox(const QJsonObject& e) {
         const QString name = e.value("name").toString();
         return e.value("type").toString().startsWith("object:text-changed") &&
@@ -66,16 +65,19 @@ TEST_F(ScreenReaderDesktopTest, FocusIntoThePageLandsOnAListedObject) {
     ASSERT_TRUE(testutil::waitFor([&] { return box->isEnabled(); }));
     box->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(testutil::waitFor([&] { return box->hasFocus(); }));
-    ear.waitForEvent([](const QJsonObject& e) { return e.value("name").toString() == "Paragraph style"; }, 20000);
+    ear.waitForEvent([](const QJsonObject& e) { return e.value("name").toString() == "Paragraph style"; },
+                     20000);
     ear.clear();
     keys.press("ctrl+Tab");
     ASSERT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); }));
     const auto focusIn = [](const QJsonObject& e) {
-        return e.value("type").toString() == "object:state-changed:focused" && e.value("detail1").toInt() == 1;
+        return e.value("type").toString() == "object:state-changed:focused" &&
+               e.value("detail1").toInt() == 1;
     };
     ASSERT_FALSE(ear.waitForEvent(focusIn).isEmpty()) << "no focus event";
     // The last focus event is where the screen reader stays.
-    const QJsonObject listed = ear.waitForEvent([&](const QJsonObject& e) { return focusIn(e) && e.value("listed").toBool(); });
+    const QJsonObject listed =
+        ear.waitForEvent([&](const QJsonObject& e) { return focusIn(e) && e.value("listed").toBool(); });
     EXPECT_FALSE(listed.isEmpty());
     QJsonObject last;
     for (const QJsonObject& e : ear.events())
@@ -124,7 +126,8 @@ TEST_F(ScreenReaderDesktopTest, FontBoxesStayQuietAndAnswerEveryQuery) {
     caretAt("big", 1);
     ASSERT_TRUE(testutil::waitFor([&] { return size->currentText() == "5"; }));
     const QJsonObject told = ear.waitForEvent([&](const QJsonObject& e) {
-        return fromBox(e) && e.value("name").toString() == "Font size" && e.value("text").toString().contains("5");
+        return fromBox(e) && e.value("name").toString() == "Font size" &&
+               e.value("text").toString().contains("5");
     });
     EXPECT_FALSE(told.isEmpty()) << "the size box's change was not heard";
     int quiet = 0;

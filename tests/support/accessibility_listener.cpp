@@ -28,12 +28,14 @@ bool AccessibilityListener::start(QString* error) {
     }
     bool ready = false;
     // The listener answers nothing about this program until it is registered.
-    waitFor([&] {
-        read();
-        for (const QJsonObject& a : m_answers)
-            if (a.value("ready").toBool()) ready = true;
-        return ready || m_process.state() == QProcess::NotRunning;
-    }, 120000);
+    waitFor(
+        [&] {
+            read();
+            for (const QJsonObject& a : m_answers)
+                if (a.value("ready").toBool()) ready = true;
+            return ready || m_process.state() == QProcess::NotRunning;
+        },
+        120000);
     if (!ready) *error = "the listener did not get ready";
     return ready;
 }
@@ -58,14 +60,16 @@ const QList<QJsonObject>& AccessibilityListener::events() {
 
 QJsonObject AccessibilityListener::waitForEvent(const std::function<bool(const QJsonObject&)>& pred, int ms) {
     QJsonObject hit;
-    waitFor([&] {
-        for (const QJsonObject& e : events())
-            if (pred(e)) {
-                hit = e;
-                return true;
-            }
-        return false;
-    }, ms);
+    waitFor(
+        [&] {
+            for (const QJsonObject& e : events())
+                if (pred(e)) {
+                    hit = e;
+                    return true;
+                }
+            return false;
+        },
+        ms);
     return hit;
 }
 
@@ -73,12 +77,14 @@ QJsonObject AccessibilityListener::askBoundaries(const QString& name, int ms) {
     m_answers.clear();
     m_process.write("boundaries " + name.toUtf8() + "\n");
     QJsonObject answer;
-    waitFor([&] {
-        read();
-        for (const QJsonObject& a : m_answers)
-            if (a.value("boundaries").toString() == name) answer = a;
-        return !answer.isEmpty();
-    }, ms);
+    waitFor(
+        [&] {
+            read();
+            for (const QJsonObject& a : m_answers)
+                if (a.value("boundaries").toString() == name) answer = a;
+            return !answer.isEmpty();
+        },
+        ms);
     return answer;
 }
 

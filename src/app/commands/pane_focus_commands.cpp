@@ -69,7 +69,8 @@ void MainForm::bindPaneKeys() {
     // ignores a key its shortcuts match twice; this shortcut takes it either way.
     auto* previous = new QShortcut(this);
     previous->setObjectName("previousPane");
-    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab),
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                       QKeySequence(Qt::CTRL | Qt::Key_Backtab),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
     previous->setContext(Qt::WindowShortcut);
     connect(previous, &QShortcut::activated, this, [this] { focusNextPane(true); });

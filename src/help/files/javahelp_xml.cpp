@@ -390,7 +390,8 @@ EncodedFile Encode(const HelpProject& p, const QString& path, const QString& tex
     // What the encoding lacks as references, where the viewer reads them; the file keeps its
     // encoding.
     if (const std::optional<QString> referenced = WithReferences(markup, own))
-        if (std::optional<QByteArray> bytes = EncodeXmlText(*referenced, own); bytes && ReadsBack(*bytes, *referenced))
+        if (std::optional<QByteArray> bytes = EncodeXmlText(*referenced, own);
+            bytes && ReadsBack(*bytes, *referenced))
             return {*bytes, false, own};
     const bool moved = !IsUtf8Name(own.trimmed().toLower());
     if (headed) return {(Declaration(kUtf8) + body).toUtf8(), moved, kUtf8};

@@ -1430,7 +1430,8 @@ TEST(JavaHelpFiles, AHelpsetThatNamesNoEncodingStaysUtf8) {
     EXPECT_EQ(QString::fromUtf8(readFile(d + "/Aide.hs")), authored);
     const testutil::ToolRun views = testutil::javaHelpViews(d + "/Aide.hs");
     EXPECT_EQ(views.error, "");
-    EXPECT_TRUE(views.out.contains(QString::fromUtf8("Sommaire g\u00e9n\u00e9ral"))) << views.out.toStdString();
+    EXPECT_TRUE(views.out.contains(QString::fromUtf8("Sommaire g\u00e9n\u00e9ral")))
+        << views.out.toStdString();
 }
 
 } // namespace
