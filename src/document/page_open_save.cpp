@@ -227,10 +227,10 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     }
     // A page kept in its own source form is written as it was read but for the elements changed.
     // A page the design view did not hand over in time is not written at all: neither an
-    // empty text nor the text last saved or kept stands in for its edits.
+    // empty text nor the text last saved stands in for its edits. A design view stuck in work of
+    // its own is not asked (each call would wait out its deadline): what it kept of the page
+    // against the loss of its display is written instead, and the user told how old it is.
     QString kept;
-    // A design view stuck in work of its own is not asked (each call would wait out its
-    // deadline): what it kept of the page against the loss of its display is written instead.
     const bool stuck = m_pageView.notAnswering();
     bool read = !stuck;
     if (read && m_pageView.keepsSource()) {
@@ -244,8 +244,10 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     }
     qint64 keptAgeMs = -1;
     if (!read) {
-        html = m_pageView.keptCopy(&keptAgeMs);
-        if (html.isEmpty()) {
+        // Only a view marked as not answering gives way to its kept copy: one that merely missed
+        // this deadline may answer in a moment, with edits the copy does not have.
+        if (stuck) html = m_pageView.keptCopy(&keptAgeMs);
+        if (!stuck || html.isEmpty()) {
             MsgBox("The page could not be read from the design view, so it was not saved. The design view "
                    "may be busy: wait a moment, then save again.",
                    Msg::OKOnly | Msg::Critical, APP_NAME);
