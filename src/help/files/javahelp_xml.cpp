@@ -397,9 +397,10 @@ EncodedFile Encode(const HelpProject& p, const QString& path, const QString& tex
     if (headed) return {(Declaration(kUtf8) + body).toUtf8(), moved, kUtf8};
     // A file kept as its author wrote it says UTF-8 in its own declaration.
     QString kept = text;
+    // The name it replaces is the one the reader finds (DeclaredEncoding), wherever that is.
     static const QRegularExpression encoding(
-        QStringLiteral(R"(^(<\?xml[^>]*?\bencoding\s*=\s*)(["'])[^"'>]*\2)"));
-    kept.replace(encoding, QStringLiteral("\\1\\2") + kUtf8 + QStringLiteral("\\2"));
+        QStringLiteral(R"(^(\s*<\?xml[^>]*?encoding\s*=\s*["'])[^"']*(["']))"));
+    kept.replace(encoding, QStringLiteral("\\1") + kUtf8 + QStringLiteral("\\2"));
     return {kept.toUtf8(), moved, kUtf8};
 }
 
