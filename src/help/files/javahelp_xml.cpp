@@ -119,10 +119,10 @@ std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& enco
 }
 
 namespace {
-// The encoding the XML declaration at the start names, if any.
+// The encoding the XML declaration at the start names, if any: a name holds no markup.
 QString DeclaredEncoding(const QString& head) {
     static const QRegularExpression declaration(
-        QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+        QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"'<>]*)[\"']"));
     const QRegularExpressionMatch m = declaration.match(head);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
@@ -399,7 +399,7 @@ EncodedFile Encode(const HelpProject& p, const QString& path, const QString& tex
     QString kept = text;
     // The name it replaces is the one the reader finds (DeclaredEncoding), wherever that is.
     static const QRegularExpression encoding(
-        QStringLiteral(R"(^(\s*<\?xml[^>]*?encoding\s*=\s*["'])[^"']*(["']))"));
+        QStringLiteral(R"(^(\s*<\?xml[^>]*?encoding\s*=\s*["'])[^"'<>]*(["']))"));
     kept.replace(encoding, QStringLiteral("\\1") + kUtf8 + QStringLiteral("\\2"));
     return {kept.toUtf8(), moved, kUtf8};
 }
