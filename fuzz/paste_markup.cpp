@@ -64,7 +64,11 @@ window.twFuzz = (function () {
     function cssLoadsRemote(t) {
         const c = cssText(t);
         if (/@import|expression\(|(java|vb|live)script:|behaviou?r:|-moz-binding/.test(c)) return true;
-        for (const m of c.matchAll(/(?:url\(|image-set\(|,)['"]?([^'"),]*)/g)) if (m[1] && remote(m[1])) return true;
+        // Only url() and image-set()'s candidates load: an address elsewhere in style text that is
+        // no CSS at all loads nothing.
+        for (const m of c.matchAll(/url\(['"]?([^'")]*)/g)) if (m[1] && remote(m[1])) return true;
+        for (const set of c.matchAll(/image-set\(([^)]*)/g))
+            for (const m of set[1].matchAll(/(?:^|,)['"]?([^'"),]*)/g)) if (m[1] && remote(m[1])) return true;
         return false;
     }
     function elements(root) {
