@@ -88,7 +88,9 @@ QString KeptMapText(const HelpProject& p, const QString& text, Wanted& wanted, b
     const markup::QuoteLimits quotes(text);
     for (Tag tag = NextTag(text, 0, quotes); tag.at >= 0; tag = NextTag(text, tag.end + 1, quotes)) {
         if (tag.closing || !tag.is(QLatin1String("mapid"))) continue;
-        const QString entry = text.mid(tag.at, tag.end + 1 - tag.at);
+        // The values as the reader has them: it reads the file by lines, each line end one '\n'.
+        QString entry = text.mid(tag.at, tag.end + 1 - tag.at);
+        entry.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
         const QString target = AttrAt(entry, 0, QStringLiteral("TARGET")).trimmed();
         const QString url = FullFilePath(AttrAt(entry, 0, QStringLiteral("URL")).trimmed(), p.proj_path);
         if (wanted.take(EntryKey(target, url))) continue;
