@@ -1304,6 +1304,17 @@ TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
     EXPECT_EQ(markup::DecodeItemText("say %22hi%22"), "say \"hi\"");
 }
 
+// The two-map helpset of tests/fixtures/help/javahelp/two_maps copied into the folder `d`; the
+// fixture's own folder.
+QString CopyTwoMaps(const QString& d) {
+    const QString fixture = testutil::fixture("help/javahelp/two_maps");
+    for (const QString& name : QDir(fixture).entryList(QDir::Files))
+        writeFile(d + "/" + name, readFile(fixture + "/" + name));
+    for (const QString& name : QDir(fixture + "/HTML").entryList(QDir::Files))
+        writeFile(d + "/HTML/" + name, readFile(fixture + "/HTML/" + name));
+    return fixture;
+}
+
 // A master helpset as its author wrote it (tests/fixtures/help/javahelp/two_maps/): two maps,
 // the author's view labels, an image, a search database of its own, a window and an
 // implementation section. The project reads the topics of both maps; after an edit every ID
@@ -1314,11 +1325,7 @@ TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
 TEST(JavaHelpFiles, AMasterHelpsetKeepsItsMapsAndViewsAfterAnEdit) {
     QTemporaryDir dir;
     const QString d = dir.path();
-    const QString fixture = testutil::fixture("help/javahelp/two_maps");
-    for (const QString& name : QDir(fixture).entryList(QDir::Files))
-        writeFile(d + "/" + name, readFile(fixture + "/" + name));
-    for (const QString& name : QDir(fixture + "/HTML").entryList(QDir::Files))
-        writeFile(d + "/HTML/" + name, readFile(fixture + "/HTML/" + name));
+    const QString fixture = CopyTwoMaps(d);
     const testutil::ToolRun indexed = testutil::runTool("jhindexer", {"-db", "RechercheDB", "HTML"}, d);
     ASSERT_FALSE(indexed.error.contains("ended with")) << indexed.error.toStdString();
     const testutil::ToolRun viewsBefore = testutil::javaHelpViews(d + "/Aide.hs", "cappuccino");
@@ -1381,11 +1388,7 @@ TEST(JavaHelpFiles, AMasterHelpsetKeepsItsMapsAndViewsAfterAnEdit) {
 TEST(JavaHelpFiles, AViewTurnedOffGoesAndTheOthersStay) {
     QTemporaryDir dir;
     const QString d = dir.path();
-    const QString fixture = testutil::fixture("help/javahelp/two_maps");
-    for (const QString& name : QDir(fixture).entryList(QDir::Files))
-        writeFile(d + "/" + name, readFile(fixture + "/" + name));
-    for (const QString& name : QDir(fixture + "/HTML").entryList(QDir::Files))
-        writeFile(d + "/HTML/" + name, readFile(fixture + "/HTML/" + name));
+    const QString fixture = CopyTwoMaps(d);
     HelpProject p;
     p.proj = d + "/Aide.hs";
     p.proj_path = d;
@@ -1407,11 +1410,7 @@ TEST(JavaHelpFiles, AViewTurnedOffGoesAndTheOthersStay) {
 TEST(JavaHelpFiles, AHelpsetThatNamesNoEncodingStaysUtf8) {
     QTemporaryDir dir;
     const QString d = dir.path();
-    const QString fixture = testutil::fixture("help/javahelp/two_maps");
-    for (const QString& name : QDir(fixture).entryList(QDir::Files))
-        writeFile(d + "/" + name, readFile(fixture + "/" + name));
-    for (const QString& name : QDir(fixture + "/HTML").entryList(QDir::Files))
-        writeFile(d + "/HTML/" + name, readFile(fixture + "/HTML/" + name));
+    const QString fixture = CopyTwoMaps(d);
     QString authored = QString::fromLatin1(readFile(fixture + "/Aide.hs"));
     authored.remove(0, authored.indexOf('\n') + 1);
     ASSERT_TRUE(authored.contains(QString::fromUtf8("Sommaire g\u00e9n\u00e9ral")));
